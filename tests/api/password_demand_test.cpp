@@ -29,25 +29,17 @@ private Q_SLOTS:
     void aPostIsNotSentAgainForADemand();
 
 private:
+    void play(const QString& userInfo, Call call, const Reply& demand, const QString& shown);
+
     std::unique_ptr<support::MessageCatcher> messages;
+    std::unique_ptr<ScriptedServer> server;
+    std::unique_ptr<support::ServiceBench> bench;
 };
 
 namespace {
 
 const QByteArray passwordBasicDemand = R"(Basic realm="x")";
 const QByteArray passwordDigestDemand = R"(Digest realm="x", nonce="abc", qop="auth")";
-
-auto passwordWindowMaker()
-{
-    return [] {
-        return std::make_unique<TarnwickClientWindow>();
-    };
-}
-
-QString passwordOrigin(const ScriptedServer& server)
-{
-    return u"http://user:word@127.0.0.1:%1"_s.arg(server.port());
-}
 
 Reply passwordDemand(int status, const QByteArray& header, const QByteArray& demand)
 {
@@ -59,12 +51,28 @@ Reply passwordDemand(int status, const QByteArray& header, const QByteArray& dem
 void PasswordDemandTest::init()
 {
     messages = std::make_unique<support::MessageCatcher>();
+    server = std::make_unique<ScriptedServer>();
 }
 
 void PasswordDemandTest::cleanup()
 {
+    bench.reset();
+    server.reset();
     QCOMPARE(messages->messages(), QStringList());
     messages.reset();
+}
+
+/// Makes the call with this ahead of the host in the base URL, and has it answered by the demand.
+void PasswordDemandTest::play(const QString& userInfo, Call call, const Reply& demand, const QString& shown)
+{
+    const QString origin = u"http://"_s + userInfo + u"127.0.0.1:%1"_s.arg(server->port());
+    bench = std::make_unique<support::ServiceBench>(
+        *server, [] { return std::make_unique<TarnwickClientWindow>(); }, origin);
+    QVERIFY(bench->prepare(call));
+    server->reply(callPath(call), demand);
+    server->forgetRequests();
+    bench->bringAbout(call);
+    QTRY_COMPARE(bench->view().status(), shown);
 }
 
 void PasswordDemandTest::aDemandIsNotMet_data()
@@ -87,14 +95,8 @@ void PasswordDemandTest::aDemandIsNotMet()
 {
     QFETCH(Call, call);
     QFETCH(Reply, reply);
-    ScriptedServer server;
-    support::ServiceBench bench(server, passwordWindowMaker());
-    QVERIFY(bench.prepare(call));
-    server.reply(callPath(call), reply);
-    server.forgetRequests();
-    bench.bringAbout(call);
-    QTRY_COMPARE(bench.view().status(), u"Sign in again"_s);
-    QCOMPARE(server.count(), 1);
+    play({}, call, reply, u"Sign in again"_s);
+    QCOMPARE(server->count(), 1);
 }
 
 void PasswordDemandTest::aDemandIsMetFromTheBaseUrlInAGet_data()
@@ -116,15 +118,9 @@ void PasswordDemandTest::aDemandIsMetFromTheBaseUrlInAGet()
     QFETCH(Call, call);
     QFETCH(QByteArray, demand);
     QFETCH(QByteArray, answer);
-    ScriptedServer server;
-    support::ServiceBench bench(server, passwordWindowMaker(), passwordOrigin(server));
-    QVERIFY(bench.prepare(call));
-    server.reply(callPath(call), passwordDemand(401, "WWW-Authenticate", demand));
-    server.forgetRequests();
-    bench.bringAbout(call);
-    QTRY_COMPARE(bench.view().status(), u"Sign in again"_s);
-    QCOMPARE(server.count(), 2);
-    const QList<RecordedRequest> requests = server.requests(callPath(call));
+    play(u"user:word@"_s, call, passwordDemand(401, "WWW-Authenticate", demand), u"Sign in again"_s);
+    QCOMPARE(server->count(), 2);
+    const QList<RecordedRequest> requests = server->requests(callPath(call));
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.constFirst().header("Authorization"), call == Call::LinkPoll ? "" : "Bearer token-1");
     QVERIFY(requests.constLast().header("Authorization").startsWith(answer));
@@ -145,15 +141,9 @@ void PasswordDemandTest::aPostIsNotSentAgainForADemand()
 {
     QFETCH(Call, call);
     QFETCH(QByteArray, demand);
-    ScriptedServer server;
-    support::ServiceBench bench(server, passwordWindowMaker(), passwordOrigin(server));
-    QVERIFY(bench.prepare(call));
-    server.reply(callPath(call), passwordDemand(401, "WWW-Authenticate", demand));
-    server.forgetRequests();
-    bench.bringAbout(call);
-    QTRY_COMPARE(bench.view().status(), u"Unknown error"_s);
-    QCOMPARE(server.count(), 1);
-    QVERIFY(!server.requests().constFirst().header("Authorization").startsWith("Basic"));
+    play(u"user:word@"_s, call, passwordDemand(401, "WWW-Authenticate", demand), u"Unknown error"_s);
+    QCOMPARE(server->count(), 1);
+    QVERIFY(!server->requests().constFirst().header("Authorization").startsWith("Basic"));
 }
 
 QTEST_MAIN(PasswordDemandTest)
